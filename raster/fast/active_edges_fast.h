@@ -4,7 +4,7 @@
 // worked out once per face instead of once per row, the edges enter from a
 // list ordered by start row instead of a scan of every edge on every row,
 // rows on which no edge is active are skipped, and a pair of edges runs on
-// without the list's bookkeeping until an edge leaves or enters.
+// in locals without the list's bookkeeping until an edge leaves or enters.
 #pragma once
 
 #include <algorithm>
@@ -41,6 +41,15 @@ inline void advanceOneRow(ScanEdge& edge) {
     edge.normal.x = edge.normal.x + edge.dNormal.x;
     edge.normal.y = edge.normal.y + edge.dNormal.y;
     edge.normal.z = edge.normal.z + edge.dNormal.z;
+}
+
+// The fields advanceOneRow changes, from `from` into `to`.
+inline void storeRunningFields(ScanEdge& to, const ScanEdge& from) {
+    to.x = from.x;
+    to.z = from.z;
+    to.normal.x = from.normal.x;
+    to.normal.y = from.normal.y;
+    to.normal.z = from.normal.z;
 }
 
 template <typename SpanVisitor>
@@ -120,14 +129,33 @@ void forEachSpanPairFast(const std::vector<ScanEdge>& edges, int height, ActiveE
         const int runEnd =
             count == 2 ? std::min({active[0].endRow, active[1].endRow, nextStart, lastRow + 1})
                        : y + 1;
-        for (;;) {
+        if (count == 2) {
+            // The pair runs in locals, whose running fields the compiler
+            // keeps in registers; crossed marks the pair swapped against the
+            // list.
+            ScanEdge left = active[0].edge, right = active[1].edge;
+            bool crossed = false;
+            for (;;) {
+                span(left, right, y);
+                if (y + 1 >= runEnd) break;
+                ++y;
+                advanceOneRow(left);
+                advanceOneRow(right);
+                if (lessX(right, left)) {
+                    std::swap(left, right);
+                    crossed = !crossed;
+                }
+            }
+            // Back into the list: its entries swapped where the pair crossed,
+            // then the fields the rows advanced, one at a time (a whole copy
+            // would read back, in wide loads, fields just stored one by one,
+            // which stalls the processor's forwarding of stores to loads).
+            if (crossed) std::swap(active[0], active[1]);
+            storeRunningFields(active[0].edge, left);
+            storeRunningFields(active[1].edge, right);
+        } else {
             for (std::size_t i = 0; i + 1 < count; i += 2)
                 span(active[i].edge, active[i + 1].edge, y);
-            if (y + 1 >= runEnd) break;
-            ++y;
-            advanceOneRow(active[0].edge);
-            advanceOneRow(active[1].edge);
-            if (lessX(active[1].edge, active[0].edge)) std::swap(active[0], active[1]);
         }
 
         if (count != 0) {

@@ -26,25 +26,26 @@ void SpanBins::collect(const Scene& scene, int width, int height) {
     vertexStage_.beginFrame(corners);
 
     int objectIndex = 0;
+    // Each span set up where it is kept; one that covers no column is taken
+    // back. Inlined at both of the walk's calls, so that a pair's running
+    // fields stay in registers.
+    const auto keep = [&](const ScanEdge& leftEdge, const ScanEdge& rightEdge, int y)
+        __attribute__((always_inline)) {
+        RowSpan& emitted = emitted_.emplace_back();
+        if (!setupSpan(leftEdge, rightEdge, width, emitted.binned.span)) {
+            emitted_.pop_back();
+            return;
+        }
+        emitted.row = y;
+        emitted.binned.object = objectIndex;
+        left = std::min(left, emitted.binned.span.startColumn);
+        right = std::max(right, emitted.binned.span.endColumn - 1);
+    };
     for (const SceneObject& object : scene.objects) {
         for (const Face& face : object.faces) {
             vertexStage_.faceEdges(scene, face, width, height, edges_);
             const std::size_t before = emitted_.size();
-            forEachSpanPairFast(
-                edges_, height, active_,
-                [&](const ScanEdge& leftEdge, const ScanEdge& rightEdge, int y) {
-                    // Set up where it is kept; one that covers no column is
-                    // taken back.
-                    RowSpan& emitted = emitted_.emplace_back();
-                    if (!setupSpan(leftEdge, rightEdge, width, emitted.binned.span)) {
-                        emitted_.pop_back();
-                        return;
-                    }
-                    emitted.row = y;
-                    emitted.binned.object = objectIndex;
-                    left = std::min(left, emitted.binned.span.startColumn);
-                    right = std::max(right, emitted.binned.span.endColumn - 1);
-                });
+            forEachSpanPairFast(edges_, height, active_, keep);
             // A face's spans come in rising rows.
             if (emitted_.size() > before) {
                 first = std::min(first, emitted_[before].row);

@@ -15,8 +15,9 @@
 // The fast row walk visits exactly the pairs of the plain one, row by row, in
 // the same order and with the same bits: for ordinary outlines, edges that
 // enter out of order, a pair whose edges end on different rows, several
-// edges active at once with ties in x, gaps of rows without an edge, an
-// unpaired edge, and non-finite or out-of-window rows and coordinates.
+// edges active at once with ties in x, gaps of rows without an edge, a
+// pair that crosses and then ends on different rows, an unpaired edge, and non-finite or
+// out-of-window rows and coordinates.
 TEST(FastRowWalk, VisitsThePlainWalksPairsWithTheSameBits) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -47,6 +48,9 @@ TEST(FastRowWalk, VisitsThePlainWalksPairsWithTheSameBits) {
          edgeBetween(3.0f, 0.0f, 0.5f, 3.0f, 2.5f, 0.5f),
          edgeBetween(2.0f, 6.0f, 0.5f, 2.0f, 9.0f, 0.5f),
          edgeBetween(6.0f, 6.0f, 0.5f, 6.0f, 9.0f, 0.5f)},
+        {edgeBetween(0.0f, 0.0f, 0.5f, 9.0f, 9.0f, 0.5f, up, tilted),
+         edgeBetween(9.0f, 0.0f, 0.25f, 0.0f, 6.0f, 0.75f, tilted, up),
+         edgeBetween(5.0f, 7.0f, 0.5f, 5.0f, 9.0f, 0.5f)},
         {belowRowZero, nanStart, edgeBetween(nan, 2.0f, 0.5f, nan, 4.0f, 0.5f),
          edgeBetween(-inf, 1.0f, 0.5f, 3.0f, inf, nan),
          edgeBetween(1.0e30f, 0.0f, 0.5f, -1.0e30f, 1.0e20f, 0.5f),
