@@ -4,7 +4,8 @@
 // The OpenGL frames are drawn off screen through EGL where it can be had,
 // else in windows on the X display (--gl-platform=egl|x11|auto chooses);
 // the context lines name the OpenGL that drew them and the SIMD target the
-// fast path runs on (the best one here, or --simd-target=NAME). Without
+// fast path runs on (the best one here, or --simd-target=NAME) and how its
+// walk reads depths (--depth-reads=gather|each-lane). Without
 // either platform the OpenGL benchmarks are skipped, and one line on
 // standard error names them and the reason. Unless the command line says otherwise every benchmark
 // runs five times after a warm-up and only the aggregates (median, mean,
@@ -28,6 +29,7 @@
 #include "gl/surface/gl_window.h"
 #include "raster/buffers/frame_buffers.h"
 #include "raster/buffers/simd_targets.h"
+#include "raster/fast/shade_rows.h"
 #include "raster/render_software.h"
 #include "scene/scene.h"
 #include "view/camera.h"
@@ -210,6 +212,9 @@ int main(int argc, char** argv) {
     if (options.simdTarget != 0) restrictSimdTarget(options.simdTarget);
     const std::vector<std::int64_t> targets = availableSimdTargets();
     if (!targets.empty()) benchmark::AddCustomContext("simd_target", simdTargetName(targets[0]));
+    rw::chooseDepthReads(options.depthReads);
+    benchmark::AddCustomContext("depth_reads",
+                                options.depthReads == DepthReads::kGather ? "gather" : "each-lane");
 
     const FrameSize sizes[] = {{480, 480}, {1920, 1080}};
     std::string glProblem;

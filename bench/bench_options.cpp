@@ -20,6 +20,17 @@ bool parseGlPlatform(const std::string& name, GlPlatform* platform) {
     return true;
 }
 
+bool parseDepthReads(const std::string& name, DepthReads* reads) {
+    if (name == "gather") {
+        *reads = DepthReads::kGather;
+    } else if (name == "each-lane") {
+        *reads = DepthReads::kEachLane;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // The names of the SIMD targets this processor runs, best first.
 std::string targetNames() {
     std::string names;
@@ -79,6 +90,16 @@ bool takeBenchOptions(int* argc, char** argv, BenchOptions* options, std::string
         }
         if (missing) {
             *problem = "--simd-target needs a value: one of " + targetNames();
+            return false;
+        }
+        if (const char* value = flagValue("--depth-reads", *argc, argv, &i, &missing)) {
+            if (parseDepthReads(value, &options->depthReads)) continue;
+            *problem =
+                std::string("unknown --depth-reads '") + value + "': expected gather or each-lane";
+            return false;
+        }
+        if (missing) {
+            *problem = "--depth-reads needs a value: gather or each-lane";
             return false;
         }
         argv[kept++] = argv[i];

@@ -142,6 +142,7 @@ SpanFillJob jobFor(const LightingConstants& shading, PixelBuffers buffers, int w
     job.rowDevice = r.tables.rowDevice.data();
     job.depth = buffers.depth;
     job.color = buffers.color;
+    job.depthReads = rw::chosenDepthReads();
     reducedUnprojection(job, r.tables, width, height);
     return job;
 }

@@ -19,6 +19,7 @@
 #include <hwy/highway.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -50,6 +51,37 @@ struct LaneState {
     std::uint32_t rowEnd[kMaxLanes];
 };
 
+// GatherIndex(base, index) without a gather instruction (DepthReads::
+// kEachLane): one load a lane, put together in registers four lanes at a
+// time (storing the lanes to memory and loading the vector back would wait
+// for the stores). Gathers are slow where microcode guards them against
+// data sampling (Intel's cores from Skylake to Tiger Lake and Rocket Lake).
+#if HWY_TARGET == HWY_SCALAR
+HWY_INLINE VF loadEachLane(const float* base, const std::int32_t* index) {
+    return hn::Set(DF(), base[index[0]]);
+}
+#else
+template <std::size_t kFirst, std::size_t kCount>
+HWY_INLINE hn::Vec<hn::CappedTag<float, kCount> > loadLanes(const float* base,
+                                                            const std::int32_t* index) {
+    const hn::CappedTag<float, kCount> d;
+    if constexpr (kCount == 4) {
+        auto v = hn::Set(d, base[index[kFirst]]);
+        v = hn::InsertLane(v, 1, base[index[kFirst + 1]]);
+        v = hn::InsertLane(v, 2, base[index[kFirst + 2]]);
+        return hn::InsertLane(v, 3, base[index[kFirst + 3]]);
+    } else {
+        return hn::Combine(d, loadLanes<kFirst + kCount / 2, kCount / 2>(base, index),
+                           loadLanes<kFirst, kCount / 2>(base, index));
+    }
+}
+
+HWY_INLINE VF loadEachLane(const float* base, const std::int32_t* index) {
+    return loadLanes<0, HWY_LANES(float)>(base, index);
+}
+#endif
+
+template <DepthReads kReads>
 class RowWalker {
   public:
     RowWalker(const SpanFillJob& job, int firstRow, int endRow, int part, int parts)
@@ -205,7 +237,7 @@ class RowWalker {
         const auto activeI = hn::Ne(hn::Load(di, s_.active + first), hn::Zero(di));
         const VI index =
             hn::IfThenElseZero(activeI, hn::Add(hn::Load(di, s_.rowBase + first), column));
-        const VF stored = hn::GatherIndex(df, job_.depth, index);
+        const VF stored = storedDepths(index);
         VF depth = hn::Load(df, s_.depth + first);
         const MF pass = hn::And(hn::RebindMask(df, activeI), hn::Lt(depth, stored));
 
@@ -233,6 +265,16 @@ class RowWalker {
         for (std::uint64_t bits = laneBits(hn::RebindMask(df, spanDone)); bits != 0;
              bits &= bits - 1)
             finishSpan(first + static_cast<std::size_t>(__builtin_ctzll(bits)));
+    }
+
+    HWY_INLINE VF storedDepths(VI index) const {
+        if constexpr (kReads == DepthReads::kGather) {
+            return hn::GatherIndex(DF(), job_.depth, index);
+        } else {
+            HWY_ALIGN std::int32_t indices[HWY_LANES(float)];
+            hn::Store(index, DI(), indices);
+            return loadEachLane(job_.depth, indices);
+        }
     }
 
     // The passing lanes' depth and record into the buffers. The four
@@ -275,9 +317,18 @@ class RowWalker {
     }
 };
 
-void ShadeRows(const SpanFillJob& job, int firstRow, int endRow, int part, int parts) {
-    RowWalker walker(job, firstRow, endRow, part, parts);
+template <DepthReads kReads>
+HWY_NOINLINE void walkRows(const SpanFillJob& job, int firstRow, int endRow, int part, int parts) {
+    RowWalker<kReads> walker(job, firstRow, endRow, part, parts);
     walker.run();
+}
+
+void ShadeRows(const SpanFillJob& job, int firstRow, int endRow, int part, int parts) {
+    if (job.depthReads == DepthReads::kEachLane) {
+        walkRows<DepthReads::kEachLane>(job, firstRow, endRow, part, parts);
+    } else {
+        walkRows<DepthReads::kGather>(job, firstRow, endRow, part, parts);
+    }
 }
 
 }  // namespace HWY_NAMESPACE
@@ -294,6 +345,18 @@ void shadeRows(const SpanFillJob& job, int firstRow, int endRow, int part, int p
         job.lighting == nullptr)
         return;
     HWY_DYNAMIC_DISPATCH(ShadeRows)(job, firstRow, endRow, part, parts);
+}
+
+namespace {
+std::atomic<DepthReads> depthReadsChosen{DepthReads::kGather};
+}  // namespace
+
+void chooseDepthReads(DepthReads reads) {
+    depthReadsChosen.store(reads);
+}
+
+DepthReads chosenDepthReads() {
+    return depthReadsChosen.load();
 }
 
 }  // namespace rw

@@ -11,6 +11,12 @@
 #include "raster/plain/lighting_constants.h"
 #include "scene/color.h"
 
+// How the walk reads the depths stored at its lanes' pixels, one pixel a
+// lane from as many rows: by the SIMD target's gather instruction, or by one
+// load a lane put together in registers. Both read the same floats; which is
+// faster depends on the processor.
+enum class DepthReads { kGather, kEachLane };
+
 // Everything the fast span fill reads for one frame: the binned spans, the
 // per-frame lighting record, the per-column and per-row device coordinates
 // (and, where the inverse projection allows, the per-column and per-row parts
@@ -45,6 +51,7 @@ struct SpanFillJob {
     // of the whole buffers; false in the row pass, which has just cleared
     // the rows it fills).
     bool prefetchSpans = false;
+    DepthReads depthReads = DepthReads::kGather;
 };
 
 // Rows are shared out between the parts of one frame in blocks of this many,
@@ -58,5 +65,10 @@ namespace rw {
 // number modulo parts is part), each row's spans in order, with the best SIMD
 // target the processor offers.
 void shadeRows(const SpanFillJob& frame, int firstRow, int endRow, int part = 0, int parts = 1);
+
+// How every frame's walk reads depths from now on (kGather until chosen
+// otherwise); for measuring one against the other.
+void chooseDepthReads(DepthReads reads);
+DepthReads chosenDepthReads();
 
 }  // namespace rw

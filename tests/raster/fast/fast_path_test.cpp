@@ -14,6 +14,7 @@
 #include "raster/buffers/viewer_buffers.h"
 #include "raster/buffers/window_bytes.h"
 #include "raster/fast/scan_convert_fast.h"
+#include "raster/fast/shade_rows.h"
 #include "raster/plain/clip_w.h"
 #include "raster/plain/project_vertex.h"
 #include "raster/render_software.h"
@@ -139,8 +140,8 @@ std::string targetName(const ::testing::TestParamInfo<std::int64_t>& info) {
 }  // namespace
 
 // Every float of the colour and depth buffers equals the pixel-by-pixel
-// path's, frame after frame, for one, two and three threads, on this SIMD
-// target.
+// path's, frame after frame, for one, two and three threads and for either
+// way of reading the walk's depths, on this SIMD target.
 TEST_P(FastPath, DrawsThePlainPathsBuffersBitForBit) {
     int framesBehindTheEye = 0, framesDrawn = 0;
     int index = 0;
@@ -156,16 +157,22 @@ TEST_P(FastPath, DrawsThePlainPathsBuffersBitForBit) {
         framesDrawn += drew;
         framesBehindTheEye += drew && reachesBehindTheEye(scene);
 
-        for (int threads = 1; threads <= 3; ++threads) {
+        for (int run = 0; run < 4; ++run) {
+            // One, two and three threads, then one with the walk's depths
+            // read a lane at a time.
+            const int threads = run < 3 ? run + 1 : 1;
+            rw::chooseDepthReads(run < 3 ? DepthReads::kGather : DepthReads::kEachLane);
             prepareFrameBuffers(viewerBuffers, frame.width, frame.height);
             markSlack(frame.width, frame.height);
             renderSoftware(scene, viewerBuffers.pixels(), frame.width, frame.height, threads);
+            rw::chooseDepthReads(DepthReads::kGather);
             EXPECT_TRUE(slackIntact(frame.width, frame.height));
             const std::size_t differing = differingFloats(plain, frame.width, frame.height);
             if (differing != 0) {
                 const std::vector<bool> differs =
                     differingColors(plain.colors.data(), colorBuffer, frame.width, frame.height);
-                ADD_FAILURE() << differing << " floats differ with " << threads << " thread(s); "
+                ADD_FAILURE() << differing << " floats differ with " << threads << " thread(s)"
+                              << (run == 3 ? ", depths read a lane at a time; " : "; ")
                               << saveMismatchPictures(
                                      std::string("fast-path-") + simdTargetName(GetParam()) + "-" +
                                          std::to_string(index),
