@@ -1,6 +1,7 @@
 #include "bench/bench_options.h"
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "raster/buffers/simd_targets.h"
@@ -69,40 +70,47 @@ const char* flagValue(const char* flag, int argc, char** argv, int* i, bool* mis
 }  // namespace
 
 bool takeBenchOptions(int* argc, char** argv, BenchOptions* options, std::string* problem) {
+    // Each option of ours: its flag, how it takes a value, and what the
+    // messages say it accepts (after "unknown FLAG 'VALUE': " and after
+    // "FLAG needs a value: ").
+    struct Flag {
+        const char* name;
+        std::function<bool(const std::string&)> take;
+        std::string unknown;
+        std::string expected;
+    };
+    const std::string targets = targetNames();
+    const Flag flags[] = {
+        {"--gl-platform",
+         [&](const std::string& v) { return parseGlPlatform(v, &options->glPlatform); },
+         "expected auto, egl or x11", "auto, egl or x11"},
+        {"--simd-target",
+         [&](const std::string& v) { return parseSimdTarget(v, &options->simdTarget); },
+         "this processor runs " + targets, "one of " + targets},
+        {"--depth-reads",
+         [&](const std::string& v) { return parseDepthReads(v, &options->depthReads); },
+         "expected gather or each-lane", "gather or each-lane"},
+    };
     int kept = 1;
     for (int i = 1; i < *argc; ++i) {
-        bool missing = false;
-        if (const char* value = flagValue("--gl-platform", *argc, argv, &i, &missing)) {
-            if (parseGlPlatform(value, &options->glPlatform)) continue;
-            *problem =
-                std::string("unknown --gl-platform '") + value + "': expected auto, egl or x11";
-            return false;
+        bool ours = false;
+        for (const Flag& flag : flags) {
+            bool missing = false;
+            const char* value = flagValue(flag.name, *argc, argv, &i, &missing);
+            if (missing) {
+                *problem = std::string(flag.name) + " needs a value: " + flag.expected;
+                return false;
+            }
+            if (value == nullptr) continue;
+            if (!flag.take(value)) {
+                *problem =
+                    std::string("unknown ") + flag.name + " '" + value + "': " + flag.unknown;
+                return false;
+            }
+            ours = true;
+            break;
         }
-        if (missing) {
-            *problem = "--gl-platform needs a value: auto, egl or x11";
-            return false;
-        }
-        if (const char* value = flagValue("--simd-target", *argc, argv, &i, &missing)) {
-            if (parseSimdTarget(value, &options->simdTarget)) continue;
-            *problem = std::string("unknown --simd-target '") + value + "': this processor runs " +
-                       targetNames();
-            return false;
-        }
-        if (missing) {
-            *problem = "--simd-target needs a value: one of " + targetNames();
-            return false;
-        }
-        if (const char* value = flagValue("--depth-reads", *argc, argv, &i, &missing)) {
-            if (parseDepthReads(value, &options->depthReads)) continue;
-            *problem =
-                std::string("unknown --depth-reads '") + value + "': expected gather or each-lane";
-            return false;
-        }
-        if (missing) {
-            *problem = "--depth-reads needs a value: gather or each-lane";
-            return false;
-        }
-        argv[kept++] = argv[i];
+        if (!ours) argv[kept++] = argv[i];
     }
     *argc = kept;
     return true;
