@@ -2,6 +2,8 @@
 // the screen once per frame; see vertex_stage_fast.h.
 #include "raster/fast/vertex_stage_fast.h"
 
+#include <new>
+
 #include "raster/plain/clip_w.h"
 #include "raster/plain/project_vertex.h"
 #include "raster/plain/truncate_to_int.h"
@@ -48,12 +50,15 @@ __attribute__((noinline)) const SharedVertexStage::Projected& SharedVertexStage:
 namespace {
 
 // appendEdge of vertex_stage.cpp without reference rules: the edge from
-// `previous` to `current`, kept only if it can cover a row.
+// `previous` to `current`, kept only if it can cover a row. setupEdge's
+// result is constructed in the list's own storage: copied in, it would be
+// read back in wide loads right after being stored field by field, which
+// waits for the stores.
 void appendEdge(std::vector<ScanEdge>& edges, const Vertex& previous, const Vertex& current) {
-    const ScanEdge edge = setupEdge(previous, current);
-    if (truncateToInt(edge.yStart) == truncateToInt(edge.yEnd)) return;
-    if (edge.yEnd <= 0.0f) return;
-    edges.push_back(edge);
+    ScanEdge* const edge = &edges.emplace_back();
+    ::new (static_cast<void*>(edge)) ScanEdge(setupEdge(previous, current));
+    if (truncateToInt(edge->yStart) == truncateToInt(edge->yEnd) || edge->yEnd <= 0.0f)
+        edges.pop_back();
 }
 
 }  // namespace
