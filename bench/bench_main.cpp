@@ -213,8 +213,7 @@ int main(int argc, char** argv) {
     const std::vector<std::int64_t> targets = availableSimdTargets();
     if (!targets.empty()) benchmark::AddCustomContext("simd_target", simdTargetName(targets[0]));
     rw::chooseDepthReads(options.depthReads);
-    benchmark::AddCustomContext("depth_reads",
-                                options.depthReads == DepthReads::kGather ? "gather" : "each-lane");
+    benchmark::AddCustomContext("depth_reads", depthReadsName(options.depthReads));
 
     const FrameSize sizes[] = {{480, 480}, {1920, 1080}};
     std::string glProblem;

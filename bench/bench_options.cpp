@@ -22,14 +22,13 @@ bool parseGlPlatform(const std::string& name, GlPlatform* platform) {
 }
 
 bool parseDepthReads(const std::string& name, DepthReads* reads) {
-    if (name == "gather") {
-        *reads = DepthReads::kGather;
-    } else if (name == "each-lane") {
-        *reads = DepthReads::kEachLane;
-    } else {
-        return false;
+    for (const DepthReads way : {DepthReads::kGather, DepthReads::kEachLane}) {
+        if (name == depthReadsName(way)) {
+            *reads = way;
+            return true;
+        }
     }
-    return true;
+    return false;
 }
 
 // The names of the SIMD targets this processor runs, best first.
@@ -114,4 +113,8 @@ bool takeBenchOptions(int* argc, char** argv, BenchOptions* options, std::string
     }
     *argc = kept;
     return true;
+}
+
+const char* depthReadsName(DepthReads reads) {
+    return reads == DepthReads::kGather ? "gather" : "each-lane";
 }

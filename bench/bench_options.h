@@ -17,3 +17,6 @@ struct BenchOptions {
 // "--name value") out of argv, leaving the other arguments in order. False, with a
 // one-line reason, for a missing or unknown value.
 bool takeBenchOptions(int* argc, char** argv, BenchOptions* options, std::string* problem);
+
+// The name --depth-reads takes for `reads`: "gather" or "each-lane".
+const char* depthReadsName(DepthReads reads);

@@ -16,8 +16,8 @@
 // the same order and with the same bits: for ordinary outlines, edges that
 // enter out of order, a pair whose edges end on different rows, several
 // edges active at once with ties in x, gaps of rows without an edge, a
-// pair that crosses and then ends on different rows, an unpaired edge, and non-finite or
-// out-of-window rows and coordinates.
+// pair that crosses and then ends on different rows, an unpaired edge, and
+// non-finite or out-of-window rows and coordinates.
 TEST(FastRowWalk, VisitsThePlainWalksPairsWithTheSameBits) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
